@@ -1,11 +1,10 @@
 // The older family's transaction amounts: decimal text from the caller's
 // request (digits, optionally a point and digits, white space around),
-// read as strtod reads it in the "C" locale (this program never changes its
-// locale); then the command text built from two of them.
-#include <cmath>
+// rounded exactly to hundredths with halves away from zero; then the
+// command text built from two of them.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -38,12 +37,24 @@ void CheckAmount(const std::string& text) {
     FUZZ_CHECK(!minorUnits);
     return;
   }
-  // Beyond the doubles strtod gives infinity; below them the nearest double or zero.
-  const double expected = std::round(std::strtod(decimal->c_str(), nullptr) * 100);
-  if (expected > static_cast<double>(kMaxMinorUnits)) {
+  // The amount in whole thousandths, cut toward zero; beyond 13 integer
+  // digits it is far past the largest amount.
+  const size_t point = std::min(decimal->find('.'), decimal->size());
+  const size_t significant = std::min(decimal->find_first_not_of('0'), point);
+  if (point - significant > 13) {
+    FUZZ_CHECK(!minorUnits);
+    return;
+  }
+  const std::string fraction = point < decimal->size() ? decimal->substr(point + 1) : "";
+  const int64_t thousandths =
+      std::stoll("0" + decimal->substr(significant, point - significant) + (fraction + "000").substr(0, 3));
+  // A half of a hundredth is a whole thousandth, so the decimals cut off
+  // never carry the amount across one.
+  const int64_t nearest = (thousandths + 5) / 10;
+  if (nearest > kMaxMinorUnits) {
     FUZZ_CHECK(!minorUnits);
   } else {
-    FUZZ_CHECK(minorUnits && *minorUnits == static_cast<int64_t>(expected));
+    FUZZ_CHECK(minorUnits && *minorUnits == nearest);
   }
 }
 

@@ -50,6 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(BytesToHexString(*bytes) == quorlan::ToUpper(member->get<std::string>()));
       }
     }
+    // No optional member of the wrong kind was passed over.
+    using Kind = bool (*)(const json&);
+    const Kind number = [](const json& v) { return v.is_number() || v.is_boolean(); };
+    const Kind boolean = [](const json& v) { return v.is_boolean(); };
+    const Kind string = [](const json& v) { return v.is_string(); };
+    const std::pair<const char*, Kind> optionalMembers[] = {
+        {"CashBack", string},
+        {"OverrideFinalTransactionMessage", number},
+        {"SuppressThankYouMessage", boolean},
+        {"PreventMSRSignatureForCardWithICC", boolean},
+        {"EMVResponseFormat", number},
+        {"TransactionType", number},
+        {"CurrencyCode", string},
+        {"CurrencyExponent", string},
+        {"MerchantCategory", string},
+        {"MerchantCustomData", string},
+        {"MerchantID", string},
+        {"TransactionCategory", string},
+        {"ManualEntryType", number},
+        {"ManualEntryFormat", number},
+        {"ManualEntrySound", number},
+    };
+    for (const auto& [key, isKind] : optionalMembers) {
+      const auto member = parsed.find(key);
+      FUZZ_CHECK(member == parsed.end() || member->is_null() || isKind(*member));
+    }
   }
   PinRequest pin;
   if (Reads([&] { pin = PinRequestFromJson(text); })) {

@@ -23,22 +23,21 @@ TransactionRequest TransactionRequestFromJson(const std::string& text) {
   r.QuickChip = ReadBoolean(request, "QuickChip");
   r.EMVOnly = ReadBoolean(request, "EMVOnly");
   r.Amount = ReadString(request, "Amount");
-  ReadOptional(r.CashBack, [&] { return ReadString(request, "CashBack"); });
-  ReadOptional(r.OverrideFinalTransactionMessage, [&] { return ReadNumber8(request, "OverrideFinalTransactionMessage"); });
-  ReadOptional(r.SuppressThankYouMessage, [&] { return ReadBoolean(request, "SuppressThankYouMessage"); });
-  ReadOptional(r.PreventMSRSignatureForCardWithICC,
-               [&] { return ReadBoolean(request, "PreventMSRSignatureForCardWithICC"); });
-  ReadOptional(r.EMVResponseFormat, [&] { return ReadNumber8(request, "EMVResponseFormat"); });
-  ReadOptional(r.TransactionType, [&] { return ReadNumber8(request, "TransactionType"); });
-  ReadOptional(r.CurrencyCode, [&] { return ReadHex(request, "CurrencyCode"); });
-  ReadOptional(r.CurrencyExponent, [&] { return ReadHex(request, "CurrencyExponent"); });
-  ReadOptional(r.MerchantCategory, [&] { return ReadHex(request, "MerchantCategory"); });
-  ReadOptional(r.MerchantCustomData, [&] { return ReadHex(request, "MerchantCustomData"); });
-  ReadOptional(r.MerchantID, [&] { return ReadHex(request, "MerchantID"); });
-  ReadOptional(r.TransactionCategory, [&] { return ReadHex(request, "TransactionCategory"); });
-  ReadOptional(r.ManualEntryType, [&] { return ReadNumber8(request, "ManualEntryType"); });
-  ReadOptional(r.ManualEntryFormat, [&] { return ReadNumber8(request, "ManualEntryFormat"); });
-  ReadOptional(r.ManualEntrySound, [&] { return ReadNumber8(request, "ManualEntrySound"); });
+  ReadOptional(r.CashBack, request, "CashBack", ReadString);
+  ReadOptional(r.OverrideFinalTransactionMessage, request, "OverrideFinalTransactionMessage", ReadNumber8);
+  ReadOptional(r.SuppressThankYouMessage, request, "SuppressThankYouMessage", ReadBoolean);
+  ReadOptional(r.PreventMSRSignatureForCardWithICC, request, "PreventMSRSignatureForCardWithICC", ReadBoolean);
+  ReadOptional(r.EMVResponseFormat, request, "EMVResponseFormat", ReadNumber8);
+  ReadOptional(r.TransactionType, request, "TransactionType", ReadNumber8);
+  ReadOptional(r.CurrencyCode, request, "CurrencyCode", ReadHex);
+  ReadOptional(r.CurrencyExponent, request, "CurrencyExponent", ReadHex);
+  ReadOptional(r.MerchantCategory, request, "MerchantCategory", ReadHex);
+  ReadOptional(r.MerchantCustomData, request, "MerchantCustomData", ReadHex);
+  ReadOptional(r.MerchantID, request, "MerchantID", ReadHex);
+  ReadOptional(r.TransactionCategory, request, "TransactionCategory", ReadHex);
+  ReadOptional(r.ManualEntryType, request, "ManualEntryType", ReadNumber8);
+  ReadOptional(r.ManualEntryFormat, request, "ManualEntryFormat", ReadNumber8);
+  ReadOptional(r.ManualEntrySound, request, "ManualEntrySound", ReadNumber8);
   return r;
 }
 

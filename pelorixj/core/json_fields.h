@@ -1,8 +1,7 @@
 // Typed reads of the fields of a JSON request from Java. A request is one
 // JSON object; each read takes one member by key and fails with
-// JsonFieldError: JsonKindError when the key is missing or its value has
-// another type, plain JsonFieldError when a string does not hold what the
-// field needs.
+// JsonFieldError when the key is missing, its value has another type, or a
+// string does not hold what the field needs.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +19,7 @@ class JsonFieldError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class JsonKindError : public JsonFieldError {
- public:
-  using JsonFieldError::JsonFieldError;
-};
-
-// Throws JsonKindError for a text that does not parse or is no object.
+// Throws JsonFieldError for a text that does not parse or is no object.
 nlohmann::json ParseJsonRequest(const std::string& text);
 
 // An integer gives its low 32 bits; a floating-point number is truncated
@@ -44,14 +38,14 @@ std::string ReadHexText(const nlohmann::json& request, const char* key);
 // ReadHexText decoded.
 Bytes ReadHex(const nlohmann::json& request, const char* key);
 
-// field = read() when the read succeeds; field keeps its value when the
-// member is missing or of another kind. Any other failure is thrown.
+// field = read(request, key) when the member is there; a missing member,
+// or null, leaves field as it is. A member of the wrong kind fails like a
+// required one, so that no request goes ahead without what it asked for.
 template <typename Field, typename Read>
-void ReadOptional(Field& field, Read&& read) {
-  try {
-    field = read();
-  } catch (const JsonKindError&) {
-  }
+void ReadOptional(Field& field, const nlohmann::json& request, const char* key, Read read) {
+  const auto member = request.find(key);
+  if (member == request.end() || member->is_null()) return;
+  field = read(request, key);
 }
 
 }  // namespace pelorixj

@@ -1,12 +1,13 @@
 #include "pelorixj/device/minor_units.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <system_error>
+#include <cstddef>
 
 namespace pelorixj {
 namespace {
+
+// The integer digits of the largest amount.
+constexpr ptrdiff_t kMaxIntegerDigits = 10;
 
 // White space in the "C" locale.
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -23,18 +24,21 @@ std::optional<int64_t> MinorUnits(const std::string& amount) {
   while (end > begin && IsBlank(end[-1])) --end;
   const char* integerEnd = SkipDigits(begin, end);
   const bool point = integerEnd < end && *integerEnd == '.';
-  const char* fractionEnd = point ? SkipDigits(integerEnd + 1, end) : integerEnd;
-  if (integerEnd == begin || fractionEnd != end || (point && fractionEnd == integerEnd + 1)) return std::nullopt;
+  const char* fraction = point ? integerEnd + 1 : end;
+  const char* fractionEnd = point ? SkipDigits(fraction, end) : integerEnd;
+  if (integerEnd == begin || fractionEnd != end || (point && fractionEnd == fraction)) return std::nullopt;
 
-  double value = 0;
-  if (std::from_chars(begin, end, value, std::chars_format::fixed).ec == std::errc::result_out_of_range) {
-    // Beyond the doubles, or below them: then far below half a minor unit.
-    if (std::find_if(begin, integerEnd, [](char c) { return c != '0'; }) != integerEnd) return std::nullopt;
-    value = 0;
-  }
-  const double minorUnits = std::round(value * 100);
-  if (minorUnits > static_cast<double>(kMaxMinorUnits)) return std::nullopt;
-  return static_cast<int64_t>(minorUnits);
+  // Digit by digit, so that no binary fraction moves a half.
+  const char* significant = std::find_if(begin, integerEnd, [](char c) { return c != '0'; });
+  if (integerEnd - significant > kMaxIntegerDigits) return std::nullopt;
+  int64_t minorUnits = 0;
+  for (const char* digit = significant; digit < integerEnd; ++digit) minorUnits = minorUnits * 10 + (*digit - '0');
+  const ptrdiff_t decimals = fractionEnd - fraction;
+  for (ptrdiff_t i = 0; i < 2; ++i) minorUnits = minorUnits * 10 + (i < decimals ? fraction[i] - '0' : 0);
+  // The third decimal decides: from half a minor unit up, away from zero.
+  if (decimals > 2 && fraction[2] >= '5') ++minorUnits;
+  if (minorUnits > kMaxMinorUnits) return std::nullopt;
+  return minorUnits;
 }
 
 }  // namespace pelorixj

@@ -15,9 +15,10 @@ constexpr int64_t kMaxMinorUnits = 999999999999;
 // The amount of decimal text: digits, then optionally a "." and digits,
 // with white space before and after. Anything else is refused, so that no
 // amount is charged as another: a sign, a comma, an exponent, hexadecimal,
-// ".5", "5.", a currency after the number. The nearest double to the text,
-// times 100 and rounded half away from zero (as std::round does); nothing
-// for refused text and beyond kMaxMinorUnits.
+// ".5", "5.", a currency after the number. The text's exact value in
+// hundredths, rounded half away from zero: the decimals after the second
+// decide, never a binary approximation; nothing for refused text and beyond
+// kMaxMinorUnits.
 std::optional<int64_t> MinorUnits(const std::string& amount);
 
 }  // namespace pelorixj

@@ -127,21 +127,19 @@ public class DeviceWrapperTest {
             {"\"Timeout\":1e10", "Timeout", "255"},
             {"\"Amount\":\"\u20ac1\"", "Amount", "\u20ac1"},
             {"\"CashBack\":\"2.50\"", "CashBack", "2.50"},
-            {"\"CashBack\":5", "CashBack", "0"},
             {"\"OverrideFinalTransactionMessage\":261", "OverrideFinalTransactionMessage", "5"},
             {"\"SuppressThankYouMessage\":true", "SuppressThankYouMessage", "1"},
-            {"\"SuppressThankYouMessage\":1", "SuppressThankYouMessage", "0"},
             {"\"PreventMSRSignatureForCardWithICC\":true", "PreventMSRSignatureForCardWithICC", "1"},
             {"\"EMVResponseFormat\":2.0", "EMVResponseFormat", "2"},
-            {"\"TransactionType\":\"1\"", "TransactionType", "0"},
             {"\"CurrencyCode\":\"0840\"", "CurrencyCode", "0840"},
             {"\"CurrencyCode\":\"\"", "CurrencyCode", ""},
             {"\"MerchantCategory\":\"5999\"", "MerchantCategory", "5999"},
             {"\"MerchantCustomData\":\"abcd\"", "MerchantCustomData", "ABCD"},
-            {"\"MerchantID\":[1]", "MerchantID", ""},
             {"\"TransactionCategory\":\"52\"", "TransactionCategory", "52"},
             {"\"ManualEntryType\":1,\"ManualEntryFormat\":2,\"ManualEntrySound\":3", "ManualEntrySound", "3"},
             {"\"ManualEntryFormat\":null", "ManualEntryFormat", "0"},
+            {"\"CashBack\":null", "CashBack", "0"},
+            {"\"MerchantID\":null", "MerchantID", ""},
         };
         long device = fake("x", 0, true);
         for (String[] row : rows) {
@@ -152,12 +150,16 @@ public class DeviceWrapperTest {
     }
 
     @Test
-    public void aRequestWithoutItsRequiredMembersIsNotMade() {
+    public void aRequestWithoutItsRequiredMembersOrWithAMemberOfTheWrongKindIsNotMade() {
         String[] transactions = {
             "{\"Timeout\":30,\"PaymentMethods\":7,\"QuickChip\":false,\"EMVOnly\":true}",
             TRANSACTION + ",\"QuickChip\":1}",
             TRANSACTION + ",\"Amount\":100}",
             TRANSACTION + ",\"Timeout\":\"30\"}",
+            TRANSACTION + ",\"CashBack\":5}",
+            TRANSACTION + ",\"TransactionType\":\"1\"}",
+            TRANSACTION + ",\"MerchantID\":[1]}",
+            TRANSACTION + ",\"ManualEntrySound\":\"1\"}",
             TRANSACTION,
             "[" + TRANSACTION + "}]",
             "",

@@ -86,25 +86,16 @@ public class NewerPlatformTest {
         CoreAPI.ReleaseDevice(device);
     }
 
-    /** Amount texts that are not decimal text, as "Amount" and as "CashBack". */
-    private static final String[] REFUSED_AMOUNTS = {"12,50", "1e3", "0x10", "-0.004", "12.50 EUR", ".5", "5.", ""};
-
-    private static String transaction(String amount, String cashBack) {
-        return "{\"Timeout\":30,\"PaymentMethods\":7,\"QuickChip\":false,\"EMVOnly\":true,\"Amount\":\"" + amount
-                + "\",\"CashBack\":\"" + cashBack + "\"}";
-    }
-
     @Test
-    public void anAmountThatIsNotDecimalTextIsRefusedBeforeTheDeviceOpens() {
+    public void aRequestThatCannotBeTakenAsWrittenIsRefusedBeforeTheDeviceOpens() {
         long device = TestHooks.newerDevice(reader.address());
-        for (String amount : REFUSED_AMOUNTS) {
-            assertFalse(amount, WrapperIDevice.StartTransaction(device, transaction(amount, "0")));
-            assertFalse(amount, WrapperIDevice.StartTransaction(device, transaction("1", amount)));
+        for (String request : TransactionRequests.refused()) {
+            assertFalse(request, WrapperIDevice.StartTransaction(device, request));
         }
         assertEquals(1, WrapperIDevice.GetConnectionState(device));
-        assertTrue(WrapperIDevice.StartTransaction(device, transaction(" 0012.5 ", "0.50")));
+        assertTrue(WrapperIDevice.StartTransaction(device, TransactionRequests.HALVES));
         // The reader's first transaction is the one accepted.
-        assertEquals("82=1E 84=0002 86=9F02060000000012509F03060000000000509C0100 A3=810101820101830101 AC=",
+        assertEquals("82=1E 84=0002 86=9F02060000000001019F03060000000000299C0120 A3=810101820101830101 AC=",
                 reader.waitForCommand(0x1001));
         CoreAPI.ReleaseDevice(device);
     }

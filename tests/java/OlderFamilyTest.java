@@ -110,15 +110,10 @@ public class OlderFamilyTest {
         assertTrue(WrapperIDevice.StartTransaction(device,
                 "{\"Timeout\":30,\"PaymentMethods\":15,\"QuickChip\":true,\"EMVOnly\":false,\"Amount\":\"12.34\","
                 + "\"CashBack\":\"0.5\"}"));
-        assertFalse(WrapperIDevice.StartTransaction(device,
-                "{\"Timeout\":30,\"PaymentMethods\":7,\"QuickChip\":true,\"EMVOnly\":false,\"Amount\":\"abc\"}"));
-        // Amounts that are not decimal text, as "Amount" and as "CashBack".
-        for (String amount : new String[] {"12,50", "1e3", "0x10", "-0.004", "12.50 EUR", ".5", "5.", ""}) {
-            String request = "{\"Timeout\":30,\"PaymentMethods\":7,\"QuickChip\":true,\"EMVOnly\":false,";
-            assertFalse(amount, WrapperIDevice.StartTransaction(device, request + "\"Amount\":\"" + amount + "\"}"));
-            assertFalse(amount, WrapperIDevice.StartTransaction(device,
-                    request + "\"Amount\":\"1\",\"CashBack\":\"" + amount + "\"}"));
+        for (String request : TransactionRequests.refused()) {
+            assertFalse(request, WrapperIDevice.StartTransaction(device, request));
         }
+        assertTrue(WrapperIDevice.StartTransaction(device, TransactionRequests.HALVES));
         assertTrue(WrapperIDevice.CancelTransaction(device));
         assertFalse(WrapperIDevice.SendSelection(device, "01"));
         assertFalse(WrapperIDevice.SendAuthorization(device, "01"));
@@ -131,6 +126,7 @@ public class OlderFamilyTest {
             }
         }
         assertEquals(List.of("SendCommandEx(" + handle + ", \"0300:3C078000000000123400000000000050000002\")",
+                "SendCommandEx(" + handle + ", \"0300:3C070000000000010100000000000029000002\")",
                 "SendCommandEx(" + handle + ", \"4906000003040000\")"), commands);
     }
 

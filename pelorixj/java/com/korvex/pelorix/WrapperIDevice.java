@@ -178,7 +178,8 @@ public final class WrapperIDevice {
      * "QuickChip" and "EMVOnly" (booleans), and "Amount", a JSON string of
      * decimal text in the currency's major unit, such as {@code "12.50"}:
      * digits, optionally a point and digits, white space around them
-     * allowed, read alike in every locale and rounded to hundredths; 0 to
+     * allowed, read alike in every locale and rounded exactly to
+     * hundredths, halves up ({@code "1.005"} is 1.01); 0 to
      * 9999999999.99 is accepted. Anything else is refused: a JSON number
      * ({@code "Amount":12.5}), a comma, a sign, an exponent, hexadecimal,
      * {@code ".5"}, {@code "5."}, a currency after the number. Optional:
@@ -188,9 +189,11 @@ public final class WrapperIDevice {
      * "SuppressThankYouMessage", "PreventMSRSignatureForCardWithICC"
      * (booleans), "CurrencyCode", "CurrencyExponent", "MerchantCategory",
      * "MerchantCustomData", "MerchantID", "TransactionCategory" (hexadecimal
-     * strings of whole pairs of digits); an optional member of the wrong
-     * kind keeps its default, a hexadecimal string of anything but whole
-     * pairs of digits is refused. The
+     * strings of whole pairs of digits); an optional member that is absent
+     * or null keeps its default, one of the wrong kind
+     * ({@code "CashBack":2.00}, {@code "TransactionType":"32"}) is refused
+     * as a required one is, and so is a hexadecimal string of anything but
+     * whole pairs of digits. The
      * older family sends only the payment methods (bits 0 to 2), the quick-chip
      * flag and the amounts, with a time-out of 60.
      *
@@ -201,8 +204,8 @@ public final class WrapperIDevice {
      * when the library accepted the command; the device must be open.
      *
      * <p>On failure: false, with nothing sent, for a handle that names no
-     * live device, a request that is no JSON object or lacks a member of the
-     * five or has one of the wrong kind, an amount (or cash-back) text that
+     * live device, a request that is no JSON object, lacks a member of the
+     * five or has any member of the wrong kind, an amount (or cash-back) text that
      * is not decimal text or lies outside the range, a hexadecimal member
      * that is not whole pairs of digits, a request too long for the command
      * (none of these opens a closed device), and a device that is not open
