@@ -7,7 +7,8 @@
 // owns these threads: each one started joins those that have ended, and the
 // process's end joins the last ones (a thread that ends after that lets go
 // of itself). The pool itself is never destroyed, since a piece may still
-// run while the process ends.
+// run while the process ends; nor is the library unloaded before then
+// (pelorixj/platform/stay_loaded.h), so no piece runs in unmapped code.
 #pragma once
 
 #include <functional>

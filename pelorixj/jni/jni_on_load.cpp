@@ -6,6 +6,14 @@
 
 #include "pelorixj/core/load_time_tables.h"
 #include "pelorixj/jni/java_vm_pointer.h"
+#include "pelorixj/platform/stay_loaded.h"
+
+namespace {
+
+// As soon as the library is loaded, before any thread of its own can start.
+const bool kStaysLoaded = (pelorixj::StayLoadedUntilProcessEnds(), true);
+
+}  // namespace
 
 // Keeps the VM for the events and callbacks that native threads bring to
 // Java. A program without a VM may call it with nulls to load the library as
