@@ -28,7 +28,11 @@ public interface DeviceEventListener {
      * from the device, which then reads as closed, and the rest of the
      * close goes on, on a thread of its own. Events already under way on
      * other threads (of the device closed, released or unsubscribed) may
-     * still arrive after such a call returns.
+     * still arrive after such a call returns. One wait remains: a close or
+     * release of a device whose {@link WrapperIDeviceControl#Open(long)}
+     * (or a method that opens it by itself) is under way on another thread
+     * waits here for that open to end, which over TCP waits for the
+     * connect, and a connect has no time-out of its own.
      *
      * @param eventType the event number, 0 to 15
      * @param payload the event's text: an event name, a connection state
