@@ -205,8 +205,8 @@ public final class WrapperIDevice {
      *
      * <p>On failure: false, with nothing sent, for a handle that names no
      * live device, a request that is no JSON object, lacks a member of the
-     * five or has any member of the wrong kind, an amount (or cash-back) text that
-     * is not decimal text or lies outside the range, a hexadecimal member
+     * five or has any member of the wrong kind, an amount (or cash-back)
+     * text that is not decimal text or lies outside the range, a hexadecimal member
      * that is not whole pairs of digits, a request too long for the command
      * (none of these opens a closed device), and a device that is not open
      * and does not open. The older family also gives false when its reader

@@ -84,8 +84,8 @@ public final class WrapperIDeviceControl {
     /**
      * Sends data without waiting for a reply. Newer platform: the text is
      * one whole message (a command envelope, laid out as the SDK's
-     * README.md describes under "The Java interface"), written as it is. Older family: handed to the library's
-     * SendDataEx as it is.
+     * README.md describes under "The Java interface"), written as it is.
+     * Older family: handed to the library's SendDataEx as it is.
      *
      * <p>On failure: false, for a handle that names no live control, a
      * device that is not open (it is not opened; nothing is sent), text that
