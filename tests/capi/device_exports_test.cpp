@@ -587,9 +587,20 @@ struct LateReplyRow {
   bool secondAnswered;
   uint16_t lateCode;  // 0: the first command's; else a code nobody sent
   std::string secondGets;  // parameter 81 of the second wait's reply
+  int sentWhileFirstWaits = 0;  // unanswered commands 7063, from the first wait's progress callback
 };
 
 std::string Formatted(const char* command) { return QRX_GetFormattedCommandBytesInHex(command); }
+
+struct Unanswered {
+  intptr_t device;
+  int count;
+};
+
+void QRX_CALL SendUnanswered(void* user, double) {
+  const auto* sends = static_cast<const Unanswered*>(user);
+  for (int i = 0; i < sends->count; ++i) QRX_SendMessage(sends->device, Formatted("7063").c_str());
+}
 
 TEST_F(DeviceExports, ALateReplyGoesToNoOtherWait) {
   Open();
@@ -601,7 +612,10 @@ TEST_F(DeviceExports, ALateReplyGoesToNoOtherWait) {
       {"first sent without a wait", Formatted("7031"), false, Formatted("7032"), false, 0, ""},
       {"reply to nothing sent", Formatted("7041"), true, Formatted("7042"), false, 0x7045, "EE"},
       {"same envelope again", fixed, true, fixed, true, 0, "EE"},
+      // As many as the device remembers: only the end of the first wait keeps it among them.
+      {"first wait outlives 32 later sends", Formatted("7061"), true, Formatted("7062"), true, 0, "01", 32},
   };
+  reader.SetNoReply(0x7063);
   for (const LateReplyRow& row : rows) {
     SCOPED_TRACE(row.name);
     // Command bytes: AA 00 81 04 01, the sequence byte, the code.
@@ -620,15 +634,19 @@ TEST_F(DeviceExports, ALateReplyGoesToNoOtherWait) {
       reader.SetResponder(static_cast<uint16_t>(bytes[6] << 8 | bytes[7]), responder);
     }
     if (row.firstWaits) {
-      EXPECT_STREQ(QRX_SendAndReceiveMessage(device, row.first.c_str(), 100), "");
+      Unanswered sends{device, row.sentWhileFirstWaits};
+      EXPECT_STREQ(QRX_SendCommandStringWithProgress(device, row.first.c_str(), SendUnanswered, &sends, 100), "");
     } else {
       EXPECT_EQ(QRX_SendMessage(device, row.first.c_str()), 0);
     }
     const char* reply = QRX_SendAndReceiveMessage(device, row.second.c_str(), row.secondGets.empty() ? 300 : 30000);
     EXPECT_EQ(QRX_GetResponseParameter(reply, "81"), row.secondGets);
+    // All of the row's replies, before a wait of the next row could take one left over.
     EXPECT_TRUE(seen.WaitFor([&] {
-      return std::find(seen.messages.begin(), seen.messages.end(), reader_sim::ToHex(late)) != seen.messages.end();
+      return seen.messages.size() == (row.secondAnswered ? 2u : 1u) && seen.messages[0] == reader_sim::ToHex(late);
     }));
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    seen.messages.clear();
   }
 }
 

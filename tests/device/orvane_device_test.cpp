@@ -247,6 +247,33 @@ TEST_F(DeviceOverUsb, StateZeroClosesTheDeviceAfterTheStatusCallback) {
   EXPECT_TRUE(device.Open(""));
 }
 
+// The loss is reported on a thread of its own, which only the connection's
+// destruction joins; a send under way holds the connection past the close.
+TEST_F(DeviceOverUsb, CloseReturnsOnceALossReportUnderWayIsMade) {
+  std::atomic<bool> reporting{false};
+  std::atomic<bool> reported{false};
+  device.SetStatusCallback([&](OrvaneDevice*, int) {
+    reporting = true;
+    std::this_thread::sleep_for(100ms);
+    reported = true;
+  });
+  std::atomic<bool> sending{false};
+  std::atomic<bool> closed{false};
+  std::thread sender([&] {
+    device.SendWithProgress(Bytes(100, 0x5A), [&](double) {
+      sending = true;
+      Eventually([&] { return closed.load(); });
+    });
+  });
+  EXPECT_TRUE(Eventually([&] { return sending.load(); }));
+  reader->FailReadInFlight(0);
+  EXPECT_TRUE(Eventually([&] { return reporting.load(); }));
+  device.Close();
+  EXPECT_TRUE(reported);
+  closed = true;
+  sender.join();
+}
+
 TEST(DeviceLifeCycle, DestructionWaitsForARunningCallback) {
   auto backend = std::make_shared<VirtualHidBackend>();
   auto reader = backend->AddDevice("/dev/hidraw-virtual0", kVendor, kProduct);
