@@ -24,8 +24,8 @@ std::optional<int64_t> MinorUnits(const std::string& amount) {
   while (end > begin && IsBlank(end[-1])) --end;
   const char* integerEnd = SkipDigits(begin, end);
   const bool point = integerEnd < end && *integerEnd == '.';
-  const char* fraction = point ? integerEnd + 1 : end;
-  const char* fractionEnd = point ? SkipDigits(fraction, end) : integerEnd;
+  const char* fraction = point ? integerEnd + 1 : integerEnd;
+  const char* fractionEnd = SkipDigits(fraction, end);
   if (integerEnd == begin || fractionEnd != end || (point && fractionEnd == fraction)) return std::nullopt;
 
   // Digit by digit, so that no binary fraction moves a half.
