@@ -4,7 +4,7 @@
 
 #include "loaded_module.h"
 
-namespace pelorixj_test {
+namespace pelorix_test {
 namespace {
 
 TEST(LibraryLifetime, PelorixjStaysLoadedAfterItsLastUnload) {
@@ -15,4 +15,4 @@ TEST(LibraryLifetime, PelorixjStaysLoadedAfterItsLastUnload) {
 }
 
 }  // namespace
-}  // namespace pelorixj_test
+}  // namespace pelorix_test

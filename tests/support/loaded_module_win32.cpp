@@ -4,7 +4,7 @@
 
 #include "loaded_module.h"
 
-namespace pelorixj_test {
+namespace pelorix_test {
 namespace {
 
 std::string WindowsPath(std::string path) {
@@ -16,8 +16,12 @@ std::string WindowsPath(std::string path) {
 
 void* LoadModule(const std::string& path) { return LoadLibraryA(WindowsPath(path).c_str()); }
 
+void* FindInModule(void* module, const char* name) {
+  return module ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name)) : nullptr;
+}
+
 void UnloadModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }
 
 bool IsModuleLoaded(const std::string& path) { return GetModuleHandleA(WindowsPath(path).c_str()) != nullptr; }
 
-}  // namespace pelorixj_test
+}  // namespace pelorix_test

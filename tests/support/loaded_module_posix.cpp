@@ -2,9 +2,11 @@
 
 #include "loaded_module.h"
 
-namespace pelorixj_test {
+namespace pelorix_test {
 
 void* LoadModule(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+void* FindInModule(void* module, const char* name) { return module ? dlsym(module, name) : nullptr; }
 
 void UnloadModule(void* module) { dlclose(module); }
 
@@ -15,4 +17,4 @@ bool IsModuleLoaded(const std::string& path) {
   return true;
 }
 
-}  // namespace pelorixj_test
+}  // namespace pelorix_test
